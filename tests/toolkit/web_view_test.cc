@@ -4,9 +4,12 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/main_loop.h"
+#include "toolkit/url.h"
+#include "toolkit/url_request.h"
 
 namespace obolo {
 namespace {
@@ -15,12 +18,16 @@ using namespace std::chrono_literals;
 
 struct Handler : WKScriptMessageHandler {
   std::vector<nlohmann::json> bodies;
+  std::vector<WKFrameInfo> frames;
   void userContentController(WKUserContentController&, const WKScriptMessage& message) override {
     EXPECT_TRUE(MainLoop::main().isMainThread());
     EXPECT_EQ(message.name(), "obHandler");
     bodies.push_back(message.body());
+    frames.push_back(message.frameInfo());
   }
 };
+
+URLRequest RequestFor(const char* address) { return URLRequest(*URL::fromString(address)); }
 
 class WKWebViewTest : public ::testing::Test {
  protected:
@@ -60,6 +67,77 @@ TEST_F(WKWebViewTest, NothingIsDeliveredOnceTheHandlerOrTheWebViewIsGone) {
   web_view.reset();
   MainLoop::main().runFor(1s);
   EXPECT_TRUE(handler->bodies.empty());
+}
+
+// A message carries the frame that posted it: by default the main frame of the
+// page loaded when it was posted, so a page the view navigated to speaks with
+// its own origin.
+TEST_F(WKWebViewTest, AMessageCarriesTheFrameAndOriginOfThePageThatPostedIt) {
+  const WKFrameInfo subframe{false, {"https", "ads.example", 0}};
+  web_view->postMessageFromPage("obHandler", "before any page");
+  web_view->load(RequestFor("https://Wallet.Obolo.io/?login_source=ios_paywall"));
+  web_view->postMessageFromPage("obHandler", "from the login page");
+  web_view->postMessageFromPage("obHandler", "from an embedded frame", subframe);
+  web_view->load(RequestFor("http://127.0.0.1:8080/elsewhere"));
+  web_view->postMessageFromPage("obHandler", "after a navigation");
+  web_view->load(RequestFor("https://wallet.obolo.io/next"));  // after posting: the message keeps its page
+  MainLoop::main().runFor(0s);
+  const std::vector<WKFrameInfo> expected = {
+      {true, {}},
+      {true, {"https", "wallet.obolo.io", 0}},
+      subframe,
+      {true, {"http", "127.0.0.1", 8080}},
+  };
+  EXPECT_EQ(handler->frames, expected);
+}
+
+TEST(WKSecurityOriginTest, AnAddressGivesItsOriginAsThePlatformReportsIt) {
+  const struct {
+    const char* address;
+    WKSecurityOrigin origin;
+  } cases[] = {
+      {"https://wallet.obolo.io/?a=b", {"https", "wallet.obolo.io", 0}},
+      {"HTTPS://Wallet.OBOLO.io:443/", {"https", "wallet.obolo.io", 0}},
+      {"https://wallet.obolo.io:8443/x", {"https", "wallet.obolo.io", 8443}},
+      {"http://127.0.0.1:80", {"http", "127.0.0.1", 0}},
+      {"http://127.0.0.1:443", {"http", "127.0.0.1", 443}},
+      {"https://user:secret@wallet.obolo.io:9/", {"https", "wallet.obolo.io", 9}},
+      {"https://[::1]:8443/", {"https", "[::1]", 8443}},
+      {"https://wallet.obolo.io:99999/", {}},  // no page loads from there
+      {"https://wallet.obolo.io:44x3/", {}},
+      {"https://wallet.obolo.io:/", {}},
+      {"https://[::1/", {}},
+      {"mailto:support@obolo.io", {}},
+      {"/relative/path", {}},
+      {"about:blank", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    EXPECT_EQ(WKSecurityOrigin::of(*URL::fromString(c.address)), c.origin);
+  }
+}
+
+TEST(WKSecurityOriginTest, SameOriginMeansSameSchemeHostAndPortAndNeverOpaque) {
+  const WKSecurityOrigin wallet{"https", "wallet.obolo.io", 0};
+  const struct {
+    WKSecurityOrigin other;
+    bool same;
+  } cases[] = {
+      {{"https", "wallet.obolo.io", 0}, true},
+      {{"HTTPS", "Wallet.Obolo.IO", 443}, true},
+      {{"http", "wallet.obolo.io", 0}, false},
+      {{"https", "wallet.obolo.io", 8443}, false},
+      {{"https", "obolo.io", 0}, false},
+      {{"https", "wallet.obolo.io.evil.example", 0}, false},
+      {{"https", "", 0}, false},
+      {{}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.other.protocol + "://" + c.other.host + ":" + std::to_string(c.other.port));
+    EXPECT_EQ(wallet.isSameOrigin(c.other), c.same);
+    EXPECT_EQ(c.other.isSameOrigin(wallet), c.same);
+  }
+  EXPECT_FALSE(WKSecurityOrigin{}.isSameOrigin(WKSecurityOrigin{})) << "an opaque origin matches nothing";
 }
 
 }  // namespace
